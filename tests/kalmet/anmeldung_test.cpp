@@ -29,10 +29,10 @@ TLauf Kalmet(const QStringList& args, const QStringList& umgebung = {})
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-// kalmet print on db: on a database without inventories and rights a connected run ends with 2
-TLauf Drucken(const QString& db, const QStringList& umgebung = {})
+// kalmet reset on db: on a database without rights a connected run ends with 2
+TLauf Zuruecksetzen(const QString& db, const QStringList& umgebung = {})
 {
-    return Kalmet({"print", "--db", db, "--fiscal-year", "2026-02-01", "--status", "3"}, umgebung);
+    return Kalmet({"reset", "--db", db, "--fiscal-year", "2026-02-01", "--status", "3"}, umgebung);
 }
 
 #define EIGENER_SERVER(s)                                                        \
@@ -48,26 +48,26 @@ TEST(KalmetAnmeldung, APasswordOnTheCommandLineIsWarnedOfOnceAndShownNowhere)
     const auto mit = [&](const QString& passwort) { return QString(url).replace("kalmet_pw@", "kalmet_pw:" + passwort + "@"); };
     const QString nichtGeoeffnet = "die Datenbank kann nicht geöffnet werden";
 
-    TLauf r = Drucken(mit("Falsch-Geheim-42"));
+    TLauf r = Zuruecksetzen(mit("Falsch-Geheim-42"));
     EXPECT_EQ(r.Rc, 3) << qPrintable(r.Fehler);
     EXPECT_EQ(r.Fehler.count("Prozessliste sichtbar"), 1) << qPrintable(r.Fehler);
     EXPECT_TRUE(r.Fehler.contains("password authentication failed")) << qPrintable(r.Fehler);
     EXPECT_FALSE((r.Aus + r.Fehler).contains("Falsch-Geheim-42")) << qPrintable(r.Fehler);
 
-    r = Drucken(mit(TEigenerServer::Passwort));
+    r = Zuruecksetzen(mit(TEigenerServer::Passwort));
     EXPECT_EQ(r.Rc, 2) << qPrintable(r.Fehler);
     EXPECT_FALSE(r.Fehler.contains(nichtGeoeffnet)) << qPrintable(r.Fehler);
     EXPECT_FALSE((r.Aus + r.Fehler).contains(TEigenerServer::Passwort)) << qPrintable(r.Fehler);
 
-    r = Drucken(QString("postgresql://kalmet_pw:Anderes-Geheim@127.0.0.1:%1").arg(s.Port()));
+    r = Zuruecksetzen(QString("postgresql://kalmet_pw:Anderes-Geheim@127.0.0.1:%1").arg(s.Port()));
     EXPECT_EQ(r.Rc, 2) << "a URL without database is a wrong --db";
     EXPECT_FALSE((r.Aus + r.Fehler).contains("Anderes-Geheim")) << qPrintable(r.Fehler);
 
     // without a password anywhere the server refuses; a password file lets in without a warning
-    r = Drucken(url);
+    r = Zuruecksetzen(url);
     EXPECT_EQ(r.Rc, 3);
     EXPECT_TRUE(r.Fehler.contains("no password supplied")) << qPrintable(r.Fehler);
-    r = Drucken(url, {"PGPASSFILE=" + s.Passwortdatei()});
+    r = Zuruecksetzen(url, {"PGPASSFILE=" + s.Passwortdatei()});
     EXPECT_EQ(r.Rc, 2) << qPrintable(r.Fehler);
     EXPECT_FALSE(r.Fehler.contains(nichtGeoeffnet) || r.Fehler.contains("Prozessliste")) << qPrintable(r.Fehler);
 }
@@ -78,21 +78,21 @@ TEST(KalmetAnmeldung, VerifyFullChecksTheServersRootAndHostName)
     const QStringList passwortdatei{"PGPASSFILE=" + s.Passwortdatei()};
     const QString verifiziert = "?sslmode=verify-full&sslrootcert=";
 
-    TLauf r = Drucken(s.Url("localhost", verifiziert + s.Wurzel()), passwortdatei);
+    TLauf r = Zuruecksetzen(s.Url("localhost", verifiziert + s.Wurzel()), passwortdatei);
     EXPECT_EQ(r.Rc, 2) << "connected: " << qPrintable(r.Fehler);
     EXPECT_FALSE(r.Fehler.contains("kann nicht geöffnet")) << qPrintable(r.Fehler);
 
     // the certificate names localhost, not the address
-    r = Drucken(s.Url("127.0.0.1", verifiziert + s.Wurzel()), passwortdatei);
+    r = Zuruecksetzen(s.Url("127.0.0.1", verifiziert + s.Wurzel()), passwortdatei);
     EXPECT_EQ(r.Rc, 3);
     EXPECT_TRUE(r.Fehler.contains("die Datenbank kann nicht geöffnet werden")) << qPrintable(r.Fehler);
     EXPECT_TRUE(r.Fehler.contains("does not match host name \"127.0.0.1\"")) << qPrintable(r.Fehler);
 
-    r = Drucken(s.Url("localhost", verifiziert + s.FremdeWurzel()), passwortdatei);
+    r = Zuruecksetzen(s.Url("localhost", verifiziert + s.FremdeWurzel()), passwortdatei);
     EXPECT_EQ(r.Rc, 3);
     EXPECT_TRUE(r.Fehler.contains("certificate verify failed")) << qPrintable(r.Fehler);
 
-    r = Drucken(s.Url("localhost", "?sslmod=verify-full"), passwortdatei);
+    r = Zuruecksetzen(s.Url("localhost", "?sslmod=verify-full"), passwortdatei);
     EXPECT_EQ(r.Rc, 2) << "a misspelt parameter is a wrong --db, not a connection without TLS";
     EXPECT_TRUE(r.Fehler.contains("Unbekannter Parameter \"sslmod\"")) << qPrintable(r.Fehler);
 }
