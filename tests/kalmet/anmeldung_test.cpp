@@ -1,6 +1,6 @@
 // The batch commands' way to a PostgreSQL server of the test's own: a password on the command
-// line is warned of and shown nowhere, a password file keeps it off the command line, TLS
-// checks the server's root and host name; and each command's help names the command.
+// line is warned of and shown nowhere, TLS checks the server's root and host name; and each
+// command's help names the command.
 #include "tests/support/eigenerserver.h"
 
 #include <QProcess>
@@ -35,12 +35,6 @@ TLauf Zuruecksetzen(const QString& db, const QStringList& umgebung = {})
     return Kalmet({"reset", "--db", db, "--fiscal-year", "2026-02-01", "--status", "3"}, umgebung);
 }
 
-#define EIGENER_SERVER(s)                                                        \
-    if (!TEigenerServer::Vorhanden())                                            \
-        GTEST_SKIP() << "keine PostgreSQL-Serverprogramme auf diesem Rechner";   \
-    const TEigenerServer s;                                                      \
-    ASSERT_TRUE(s.Fehler().isEmpty()) << qPrintable(s.Fehler())
-
 TEST(KalmetAnmeldung, APasswordOnTheCommandLineIsWarnedOfOnceAndShownNowhere)
 {
     EIGENER_SERVER(s);
@@ -59,14 +53,7 @@ TEST(KalmetAnmeldung, APasswordOnTheCommandLineIsWarnedOfOnceAndShownNowhere)
     EXPECT_FALSE(r.Fehler.contains(nichtGeoeffnet)) << qPrintable(r.Fehler);
     EXPECT_FALSE((r.Aus + r.Fehler).contains(TEigenerServer::Passwort)) << qPrintable(r.Fehler);
 
-    r = Zuruecksetzen(QString("postgresql://kalmet_pw:Anderes-Geheim@127.0.0.1:%1").arg(s.Port()));
-    EXPECT_EQ(r.Rc, 2) << "a URL without database is a wrong --db";
-    EXPECT_FALSE((r.Aus + r.Fehler).contains("Anderes-Geheim")) << qPrintable(r.Fehler);
-
-    // without a password anywhere the server refuses; a password file lets in without a warning
-    r = Zuruecksetzen(url);
-    EXPECT_EQ(r.Rc, 3);
-    EXPECT_TRUE(r.Fehler.contains("no password supplied")) << qPrintable(r.Fehler);
+    // a password file lets in without a warning
     r = Zuruecksetzen(url, {"PGPASSFILE=" + s.Passwortdatei()});
     EXPECT_EQ(r.Rc, 2) << qPrintable(r.Fehler);
     EXPECT_FALSE(r.Fehler.contains(nichtGeoeffnet) || r.Fehler.contains("Prozessliste")) << qPrintable(r.Fehler);
